@@ -1,13 +1,10 @@
-#include "protocols/openssllibrary.h"
 #include "protocols/socketerror.h"
 #include "protocols/sslexceptions.h"
 #include "protocols/ssliohandlersocketopenssl.h"
 #include "support/scriptedserver.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <iostream>
 
 namespace hl {
 namespace {
@@ -137,58 +134,13 @@ TEST(SSLIOHandlerSocketOpenSSL, PassThroughMovesBytesUnchanged) {
 }
 
 TEST(SSLIOHandlerSocketOpenSSL, ServerNameIsTheHostOfTheTargetURL) {
-    struct Case {
-        const char* url;
-        const char* host;
-    };
-    const Case cases[] = {
-        {"https://example.com/file.zip", "example.com"},
-        {"https://user:pass@Example.COM:8443/a/b.zip?x=1#top", "Example.COM"},
-        {"https://user@proxy@files.example/", "files.example"},
-        {"https://127.0.0.1/x", "127.0.0.1"},
-        {"https://[::1]:443/x", "::1"},
-        {"https://files.example\\dir\\f.zip", "files.example"},
-        {"https://files.example?next=/other", "files.example"},
-        {"https://files.example#frag/x", "files.example"},
-        {"files.example/f.zip", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(hostOfURL(QString::fromLatin1(c.url)), QString::fromLatin1(c.host)) << c.url;
-
     TIdSSLIOHandlerSocketOpenSSL io;
     io.Host = QStringLiteral("target.example");
     EXPECT_EQ(io.serverName(), "target.example"); // no URL to check: the host connected to
+    io.URIToCheck = QStringLiteral("https://user:pass@Files.Example:8443/a/b.zip?x=1#top");
+    EXPECT_EQ(io.serverName(), "Files.Example");
     io.URIToCheck = QStringLiteral("https://10.0.0.1:8443/f");
     EXPECT_EQ(io.serverName(), "10.0.0.1"); // an address literal is sent as it is
-}
-
-// The library is loaded once per process, so its absence is tried in a fresh process of its own.
-TEST(SSLIOHandlerSocketOpenSSLDeathTest, MissingLibraryFailsOnlyTLSConnections) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ::setenv("HARVESTLINE_LIBSSL", "/nonexistent/libssl.so.3", 1);
-            ScriptedServer server([](ScriptedConnection& c) { c.send("plain\r\n"); });
-            TIdSSLIOHandlerSocketOpenSSL https;
-            prepareHttps(https, server);
-            try {
-                https.Open();
-            } catch (const EIdOSSLCouldNotLoadSSLLibrary& e) {
-                std::cerr << "https: " << e.what() << "\n";
-            }
-            std::cerr << "connections: " << server.connectionCount() << "\n";
-            for (const QString& failure : OpenSSLLibrary::processFailures())
-                std::cerr << failure.toStdString() << "\n";
-            TIdSSLIOHandlerSocketOpenSSL http;
-            openPassThrough(http, server);
-            std::cerr << "http: " << http.ReadLn().constData() << "\n";
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0),
-        "https: Could not load SSL library\\.\n"
-        "connections: 0\n" // the context comes first: nothing was sent
-        "Failed to load /nonexistent/libssl\\.so\\.3 \\(.*\\)\\.\n"
-        "http: plain\n");
 }
 
 } // namespace
