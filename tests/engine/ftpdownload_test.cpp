@@ -1,0 +1,250 @@
+// The FTP procedure end to end against scripted loopback servers: the commands a download sends,
+// resume, failures, STOP, CSV folders, proxy refusals and parallel runs.
+#include "engine/downloader.h"
+#include "engine/outputfiles.h"
+#include "support/qtprinters.h"
+#include "support/recordingwindow.h"
+#include "support/scriptedftp.h"
+#include "support/serverprocess.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+namespace hl {
+namespace {
+
+using test::FtpScript;
+using test::ScriptedConnection;
+using test::ScriptedFtpServer;
+using test::sendData;
+using Commands = QList<QByteArray>;
+
+QString ftpUrl(quint16 port, const QString& path) {
+    return QStringLiteral("ftp://127.0.0.1:%1%2").arg(port).arg(path);
+}
+
+class FtpDownloadTest : public ::testing::Test {
+protected:
+    FtpDownloadTest() {
+        window.options.saveFolder = dir.path();
+        window.options.connectTimeoutMs = 5000;
+        window.options.readTimeoutMs = 5000;
+        window.options.showErrors = false;
+    }
+
+    void run(const QStringList& lines) {
+        window.lines = lines;
+        TDownloader(window, state, environment).DownloadNow();
+    }
+
+    test::TempDir dir;
+    test::RecordingWindow window;
+    RunState state;
+    EngineEnvironment environment;
+};
+
+TEST_F(FtpDownloadTest, LogsInAnonymouslyAndAsksForThePathOnly) {
+    const struct {
+        QByteArray sizeReply;
+        std::optional<int> lastProgress;
+    } cases[] = {{"213 5", 1000}, {"550 No such file.", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sizeReply.toStdString());
+        test::TempDir folder;
+        window.options.saveFolder = folder.path();
+        window.progress.clear();
+        window.downloadLog.clear();
+        ScriptedFtpServer server({.replies = {{"SIZE", c.sizeReply}}}, sendData("hello"));
+        // Credentials in the URL are not used; the port is.
+        const QString url = QStringLiteral("ftp://user:secret@127.0.0.1:%1/pub/a.txt").arg(server.port());
+        run({url});
+        EXPECT_EQ(window.downloadLog, QStringList{QStringLiteral("(DOWNLOADED) URL: ") + url});
+        EXPECT_TRUE(window.errorLog.isEmpty()) << window.errorLog.join('\n').toStdString();
+        EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("a.txt")});
+        EXPECT_EQ(folder.read(QStringLiteral("a.txt")), "hello");
+        EXPECT_EQ(server.commands(),
+                  (Commands{"HOST 127.0.0.1", "USER anonymous", "PASS freeguest", "FEAT", "TYPE I", "SYST",
+                            "TYPE I", "SIZE /pub/a.txt", "PASV", "RETR /pub/a.txt", "QUIT"}));
+        ASSERT_FALSE(window.progress.isEmpty());
+        EXPECT_EQ(window.progress.last(), c.lastProgress);
+        EXPECT_EQ(state.Counters.CountFinished.load(), 1);
+        EXPECT_EQ(state.Counters.CountDownloading.load(), 0);
+    }
+}
+
+TEST_F(FtpDownloadTest, ContinuesAPartialFileWhereTheServerAllowsIt) {
+    const struct {
+        QByteArray restReply;
+        QByteArray data;
+        Commands transfer;
+        int lastProgress;
+    } cases[] = {
+        {"350 Restarting at 1.",
+         "lo",
+         {"REST 1", "REST 0", "SIZE /a.txt", "PASV", "REST 3", "RETR /a.txt"},
+         400},
+        {"502 REST not implemented.",
+         "hello",
+         {"REST 1", "REST 0", "SIZE /a.txt", "PASV", "RETR /a.txt"},
+         1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.restReply.toStdString());
+        test::TempDir folder;
+        window.options.saveFolder = folder.path();
+        window.progress.clear();
+        folder.write(QStringLiteral("a.txt.part"), "hel");
+        ScriptedFtpServer server({.replies = {{"REST 1", c.restReply}, {"SIZE", "213 5"}}}, sendData(c.data));
+        run({ftpUrl(server.port(), QStringLiteral("/a.txt"))});
+        EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("a.txt")});
+        EXPECT_EQ(folder.read(QStringLiteral("a.txt")), "hello");
+        EXPECT_EQ(server.commands().mid(7), c.transfer + Commands{"QUIT"});
+        ASSERT_FALSE(window.progress.isEmpty());
+        EXPECT_EQ(window.progress.last(), c.lastProgress); // this transfer's share, from 0
+    }
+}
+
+TEST_F(FtpDownloadTest, FailuresAreLoggedOnceAndKeepOnlyPartialData) {
+    const quint16 closedPort = test::freeLoopbackPort();
+    const struct {
+        const char* name;
+        FtpScript script;
+        QByteArray data;
+        bool refused;
+        const char* message;
+        QStringList files;
+    } cases[] = {
+        {"refused connection", {}, {}, true, "Socket Error # 10061\r\nConnection refused.", {}},
+        {"refused retrieval",
+         {.replies = {{"RETR", "550 No such file."}}},
+         {},
+         false,
+         "No such file.\r\n",
+         {}},
+        {"shorter than SIZE said",
+         {.replies = {{"SIZE", "213 10"}}},
+         "12345",
+         false,
+         "Connection Closed Gracefully.",
+         {QStringLiteral("a.txt.part")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir folder;
+        window.options.saveFolder = folder.path();
+        window.errorLog.clear();
+        ScriptedFtpServer server(c.script, sendData(c.data));
+        const QString url = ftpUrl(c.refused ? closedPort : server.port(), QStringLiteral("/a.txt"));
+        run({url});
+        EXPECT_EQ(window.errorLog,
+                  QStringList{QStringLiteral("(ERROR) %1 URL: %2").arg(QLatin1String(c.message), url)});
+        EXPECT_TRUE(window.downloadLog.isEmpty());
+        EXPECT_TRUE(window.errorBoxes.isEmpty());
+        EXPECT_EQ(folder.entries(), c.files);
+        EXPECT_EQ(state.Counters.CountErrors.load(), 1);
+        EXPECT_EQ(state.Counters.CountDownloading.load(), 0);
+    }
+}
+
+TEST_F(FtpDownloadTest, ShowsAnErrorBoxWithTheProxyLine) {
+    // A proxy that refuses the CONNECT for the control connection.
+    test::ScriptedServer proxy([](ScriptedConnection& c) {
+        c.readHead();
+        c.send("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+    });
+    const QString proxyLine = QStringLiteral("127.0.0.1:%1:user:secret").arg(proxy.port());
+    window.options.showErrors = true;
+    window.runSettings.useProxy = true;
+    window.runSettings.proxyType = ProxyType::Http;
+    window.proxyLines = {proxyLine};
+    const QString url = QStringLiteral("ftp://127.0.0.1:2121/a.txt");
+    run({url});
+    EXPECT_EQ(
+        window.errorLog,
+        QStringList{QStringLiteral("(ERROR) HTTP/1.1 403 Forbidden URL: %1 Proxy: %2").arg(url, proxyLine)});
+    EXPECT_EQ(window.errorBoxes,
+              QStringList{QStringLiteral("Download Error: HTTP/1.1 403 Forbidden\r\rURL: %1\r\rProxy: %2")
+                              .arg(url, proxyLine)});
+    proxy.waitForScripts(1);
+    const QByteArray head = proxy.received().at(0);
+    EXPECT_EQ(test::requestLine(head), "CONNECT 127.0.0.1:2121 HTTP/1.1");
+    EXPECT_EQ(test::headerValue(head, "Proxy-Authorization"), "Basic dXNlcjpzZWNyZXQ=");
+    EXPECT_TRUE(dir.entries().isEmpty());
+}
+
+// STOP during a transfer: an error, never "(DOWNLOADED)", whether the server was sending (the
+// progress handler aborts) or had gone silent (the idle check aborts).
+TEST_F(FtpDownloadTest, StopCutsTheTransferAndReportsIt) {
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent server" : "sending server");
+        test::TempDir folder;
+        window.options.saveFolder = folder.path();
+        window.errorLog.clear();
+        state.StopRequested.clear();
+        ScriptedFtpServer server(
+            {.replies = {{"RETR", "150 Opening."}, {"ABOR", "426 Aborted.\r\n226 ABOR done."}}},
+            [&](ScriptedConnection& data) {
+                if (silent)
+                    state.StopRequested.request();
+                else
+                    data.send(QByteArray(1000, 'x'));
+                data.waitForClientClose(5000);
+            });
+        window.onProgress = [&] { state.StopRequested.request(); };
+        const QString url = ftpUrl(server.port(), QStringLiteral("/a.zip"));
+        run({url, ftpUrl(server.port(), QStringLiteral("/b.zip"))});
+        EXPECT_EQ(window.errorLog, QStringList{QStringLiteral("(ERROR) Download stopped URL: ") + url});
+        EXPECT_TRUE(window.downloadLog.isEmpty());
+        EXPECT_TRUE(server.commands().contains("ABOR"));
+        EXPECT_EQ(server.connectionCount(), 1); // the second URL was never started
+        EXPECT_EQ(state.Counters.CountErrors.load(), 1);
+        if (silent) {
+            EXPECT_TRUE(folder.entries().isEmpty()); // nothing arrived, nothing is kept
+        } else {
+            EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("a.zip.part")});
+            EXPECT_EQ(folder.read(QStringLiteral("a.zip.part")), QByteArray(1000, 'x'));
+        }
+    }
+}
+
+TEST_F(FtpDownloadTest, SendsCsvLinesToTheirFolders) {
+    ScriptedFtpServer server({}, sendData("csv"));
+    window.options.treatAsCsv = true;
+    run({ftpUrl(server.port(), QStringLiteral("/a.txt,sub/deep"))});
+    EXPECT_EQ(dir.read(QStringLiteral("sub/deep/a.txt")), "csv");
+    EXPECT_TRUE(server.commands().contains("RETR /a.txt"));
+}
+
+TEST_F(FtpDownloadTest, SkipsAnExistingFileEvenAnEmptyOneWithoutContactingTheServer) {
+    for (const QByteArray& existing : {QByteArray("old"), QByteArray()}) {
+        test::TempDir folder;
+        window.options.saveFolder = folder.path();
+        window.downloadLog.clear();
+        ScriptedFtpServer server({}, sendData("new"));
+        folder.write(QStringLiteral("a.txt"), existing);
+        const QString url = ftpUrl(server.port(), QStringLiteral("/a.txt"));
+        run({url});
+        EXPECT_EQ(window.downloadLog, QStringList{QStringLiteral("(SKIPPED) URL: ") + url});
+        EXPECT_EQ(server.connectionCount(), 0);
+        EXPECT_EQ(folder.read(QStringLiteral("a.txt")), existing);
+        EXPECT_EQ(state.Counters.CountFinished.load(), 1);
+        EXPECT_EQ(state.Counters.CountDownloading.load(), 0);
+    }
+}
+
+// Two URLs of a parallel run that map to the same file name each get a file of their own.
+TEST_F(FtpDownloadTest, ParallelDownloadsOfOneNameTakeNumberedFiles) {
+    ScriptedFtpServer one({}, sendData("one"));
+    ScriptedFtpServer two({}, sendData("two"));
+    window.options.skipExisting = false;
+    window.runSettings.multiThreaded = true;
+    window.runSettings.multiThreads = 2;
+    run({ftpUrl(one.port(), QStringLiteral("/a.txt")), ftpUrl(two.port(), QStringLiteral("/a.txt"))});
+    EXPECT_EQ(window.downloadLog.size(), 2);
+    ASSERT_EQ(dir.entries(), (QStringList{QStringLiteral("a (2).txt"), QStringLiteral("a.txt")}));
+    const QByteArray contents = dir.read(QStringLiteral("a.txt")) + dir.read(QStringLiteral("a (2).txt"));
+    EXPECT_TRUE(contents == "onetwo" || contents == "twoone") << contents.toStdString();
+}
+
+} // namespace
+} // namespace hl
